@@ -47,7 +47,8 @@ TEST_F(ParseCommandTest, ControlCharactersNeverReachTheTerminal) {
           "b\x7f\r\n");
     const CommandRun run = parse({path("escape.lrc")});
     EXPECT_EQ(run.out, "1000\ta?]0;owned?b?\n");
-    EXPECT_EQ(cli::printableAddress("http://me:secret@h/\x1b[2J"), "http://me:***@h/?[2J");
+    EXPECT_EQ(cli::printableAddress("http://me:secret@127.0.0.1/\x1b[2J"),
+              "http://me:***@127.0.0.1/?[2J");
     // Too large to load: said plainly.
     std::string tags;
     for (int i = 0; i < 60000; ++i) tags += "[:1]";
